@@ -1,13 +1,7 @@
 #include "console/Encoding.h"
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "console/Win32.h"
 #else
 #include <langinfo.h>
 #include <locale.h>
